@@ -17,7 +17,7 @@ Configuration configurationOf(Texts const& variables, Texts const& files) {
   return makeConfiguration([&](char const* name) { return in(variables)(name).value_or(""); }, in(files));
 }
 
-// "key|secret|token @region endpoint ca attempts", with "unsigned" in place of credentials, so that a case is one line.
+// "key|secret|token @region endpoint ca attempts", or "unsigned" for no credentials, so that a case fits on one line.
 std::string summary(Configuration const& c) {
   std::string text = "unsigned";
   if (c.credentials) text = c.credentials->accessKey + '|' + c.credentials->secret + '|' + c.credentials->sessionToken;
@@ -34,16 +34,16 @@ constexpr char configFile[] =
     "[ profile   \"two words\" ]\naws_access_key_id=ck\naws_secret_access_key=cs\n"
     "[services far]\nec2 =\n  endpoint_url = http://wrong\ns3 =\n  endpoint_url = https://far/base\n";
 
-TEST(S3Configuration, EachSettingComesFromTheFirstPlaceThatHasIt) {
+TEST(S3Configuration, EachSettingComesFromItsFirstSource) {
   Texts const files{
       {"/h/.aws/credentials", credentialsFile}, {"/h/.aws/config", configFile}, {"/h/mine", "[default]\nregion=mine"}};
   std::pair<Texts, std::string> const cases[] = {
       {{{"HOME", "/h"}}, "fk|a+b/c= #;| @eu-1 http://file:1  0"},
       {{{"HOME", "/h"}, {"AWS_PROFILE", "two words"}}, "ck|cs| @us-east-1   0"},
-      // Credentials come as a whole: no token of the file with the environment's key.
+      // Credentials come from one source: the file's token isn't combined with the environment's key.
       {{{"HOME", "/h"}, {"AWS_PROFILE", "other"}, {"AWS_ACCESS_KEY_ID", "ek"}, {"AWS_SECRET_ACCESS_KEY", "e s"}},
        "ek|e s| @eu-2 https://far/base /ca 3"},
-      {{{"HOME", "/h"}, {"AWS_DEFAULT_REGION", "d"}, {"AWS_ENDPOINT_URL", "http://all//"}, {"AWS_CA_BUNDLE", "/e"}},
+      {{{"HOME", "/h"}, {"AWS_DEFAULT_REGION", "d"}, {"AWS_ENDPOINT_URL", "HTTP://all//"}, {"AWS_CA_BUNDLE", "/e"}},
        "fk|a+b/c= #;| @d http://all /e 0"},
       {{{"AWS_REGION", "r"},
         {"AWS_DEFAULT_REGION", "d"},
@@ -59,19 +59,18 @@ TEST(S3Configuration, EachSettingComesFromTheFirstPlaceThatHasIt) {
   for (auto const& [variables, expected] : cases) EXPECT_EQ(summary(configurationOf(variables, files)), expected);
 }
 
-TEST(S3Configuration, WhatCannotBeUsedIsRefusedWithoutASecret) {
+TEST(S3Configuration, ErrorsContainNoSecret) {
   Texts const files{{"/h/.aws/credentials", credentialsFile}};
   Texts const cases[] = {
-      {{"AWS_SECRET_ACCESS_KEY", "hush"}},
-      {{"HOME", "/h"}, {"AWS_PROFILE", "half"}},
-      {{"AWS_ENDPOINT_URL", "store.example"}},
-      {{"AWS_ENDPOINT_URL", "http://user:hush@store"}},
-      {{"AWS_ENDPOINT_URL", "http://store/?key=hush"}},
-      {{"AWS_MAX_ATTEMPTS", "5x"}},
+      {{"AWS_SECRET_ACCESS_KEY", "hush"}},          {{"HOME", "/h"}, {"AWS_PROFILE", "half"}},
+      {{"AWS_ENDPOINT_URL", "store.example"}},      {{"AWS_ENDPOINT_URL", "http://user:hush@store"}},
+      {{"AWS_ENDPOINT_URL", "http://:hush@store"}}, {{"AWS_ENDPOINT_URL", "http://store/?key=hush"}},
+      {{"AWS_ENDPOINT_URL", "http://store/#hush"}}, {{"AWS_ENDPOINT_URL", "http://store:99999"}},
+      {{"AWS_ENDPOINT_URL", "ftp://store"}},        {{"AWS_MAX_ATTEMPTS", "5x"}},
   };
   for (Texts const& variables : cases) {
     try {
-      ADD_FAILURE() << variables.rbegin()->second << " was taken: " << summary(configurationOf(variables, files));
+      ADD_FAILURE() << variables.rbegin()->second << " was accepted: " << summary(configurationOf(variables, files));
     } catch (ConfigurationError const& error) {
       EXPECT_EQ(std::string(error.what()).find("hush"), std::string::npos) << error.what();
     }
