@@ -62,11 +62,17 @@ TEST(S3Configuration, EachSettingComesFromItsFirstSource) {
 TEST(S3Configuration, ErrorsContainNoSecret) {
   Texts const files{{"/h/.aws/credentials", credentialsFile}};
   Texts const cases[] = {
-      {{"AWS_SECRET_ACCESS_KEY", "hush"}},          {{"HOME", "/h"}, {"AWS_PROFILE", "half"}},
-      {{"AWS_ENDPOINT_URL", "store.example"}},      {{"AWS_ENDPOINT_URL", "http://user:hush@store"}},
-      {{"AWS_ENDPOINT_URL", "http://:hush@store"}}, {{"AWS_ENDPOINT_URL", "http://store/?key=hush"}},
-      {{"AWS_ENDPOINT_URL", "http://store/#hush"}}, {{"AWS_ENDPOINT_URL", "http://store:99999"}},
-      {{"AWS_ENDPOINT_URL", "ftp://store"}},        {{"AWS_MAX_ATTEMPTS", "5x"}},
+      {{"AWS_SECRET_ACCESS_KEY", "hush"}},
+      {{"HOME", "/h"}, {"AWS_PROFILE", "half"}},
+      {{"AWS_ENDPOINT_URL", "store.example"}},
+      {{"AWS_ENDPOINT_URL", "http://user:hush@store"}},
+      {{"AWS_ENDPOINT_URL", {"http://store\0hush", 17}}},
+      {{"AWS_ENDPOINT_URL", "http://:hush@store"}},
+      {{"AWS_ENDPOINT_URL", "http://store/?key=hush"}},
+      {{"AWS_ENDPOINT_URL", "http://store/#hush"}},
+      {{"AWS_ENDPOINT_URL", "http://store:99999"}},
+      {{"AWS_ENDPOINT_URL", "ftp://store"}},
+      {{"AWS_MAX_ATTEMPTS", "5x"}},
   };
   for (Texts const& variables : cases) {
     try {
