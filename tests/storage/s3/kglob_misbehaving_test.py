@@ -4,15 +4,16 @@ import concurrent.futures
 import itertools
 import os
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
 
-from misbehaving_store import KEYS, NAMES, SECRET, MisbehavingStore
+from misbehaving_store import BEHAVIOURS, KEYS, NAMES, SECRET, MisbehavingStore
 
-KGLOB = ""
+KGLOB = SILENT_NAME_SERVERS = ""
 # bucket: (exit status, text on standard error, fewest and most requests, fewest and most seconds). A listing that fails
 # is reported, and the search goes on without it: status 2. A folder of many pages may be tried as a flat listing first,
 # at the cost of one request.
@@ -21,15 +22,35 @@ OUTCOMES = {
     "busy-thrice": (0, "", 4, 4, 0, 8),
     "retry-after": (0, "", 2, 2, 1, 8),
     "dropped-once": (0, "", 2, 2, 0, 8),
-    "silent": (2, "(tried ", 2, 4, 10, 34),
+    "late": (0, "", 1, 1, 11, 30),
+    "silent": (2, "(tried 2 times", 2, 2, 4, 12),
     "busy": (2, "HTTP 503 SlowDown: as configured (request id id-SlowDown) (tried ", 5, 20, 0, 34),
     "cut-second-page": (2, "(tried ", 6, 21, 0, 34),
-    "garbage": (2, "malformed response", 1, 1, 0, 8),
+    "garbage": (2, "malformed response", 5, 20, 0, 34),
+    "long-header": (2, "a header of the response is longer", 5, 20, 0, 34),
     "same-token": (2, "token repeats", 2, 3, 0, 8),
     "empty-forever": (2, "too many empty pages", 10, 200, 0, 10),
     "flood": (2, "larger than 32 MiB", 1, 1, 0, 20),
-    "moved": (2, 'in region "eu-far-1"', 1, 1, 0, 8),
+    "moved": (0, "", 2, 2, 0, 8),
+    "moving": (2, 'in region "eu-2", not "eu-1"', 2, 2, 0, 8),
+    "moved-away": (2, 'in region "elsewhere.example/"', 1, 1, 0, 8),
+    "password": (2, "HTTP 403: ***== *** *** ***\n", 1, 1, 0, 8),
+    "s3a://well": (0, "", 1, 1, 0, 8),
+    "s3n://in-host": (0, "", 1, 1, 0, 8),
+    "payer": (0, "", 1, 1, 0, 8),
+    "unsigned": (0, "", 1, 1, 0, 8),
 }
+CHANGES = {
+    "silent": {"AWS_CLI_READ_TIMEOUT": "2", "AWS_MAX_ATTEMPTS": "2"},
+    "password": {"http_proxy": "http://me:pass%2Bw%C3%B6rd@127.0.0.1:{port}", "AWS_ENDPOINT_URL": "http://store.example"},
+    "s3n://in-host": {"AWS_S3_ADDRESSING_STYLE": "virtual", "AWS_ENDPOINT_URL": "http://localhost:{port}"},
+    "payer": {"AWS_REQUEST_PAYER": "requester"},
+    "unsigned": {"AWS_NO_SIGN_REQUEST": "true"},
+}
+
+
+def iri(bucket):
+    return bucket if "://" in bucket else f"s3://{bucket}"
 
 
 class Misbehaving(unittest.TestCase):
@@ -37,16 +58,17 @@ class Misbehaving(unittest.TestCase):
         self.store = self.enterContext(MisbehavingStore())
 
     def start(self, bucket, pattern="t*", **changes):
+        changes = {name: value.format(port=self.store.server_port) for name, value in {**CHANGES.get(bucket, {}), **changes}.items()}
         clean = {name: value for name, value in os.environ.items() if not name.startswith("AWS_")}
         environment = {**clean, "AWS_ACCESS_KEY_ID": "a key", "AWS_SECRET_ACCESS_KEY": SECRET, "AWS_ENDPOINT_URL": self.store.endpoint,
                        "AWS_SHARED_CREDENTIALS_FILE": "/dev/null", "AWS_CONFIG_FILE": "/dev/null", "no_proxy": "127.0.0.1", **changes}
-        return subprocess.Popen([KGLOB, f"s3://{bucket}/{pattern}"], env=environment, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        return subprocess.Popen([KGLOB, f"{iri(bucket)}/{pattern}"], env=environment, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
     def run_one(self, bucket, **changes):
         begin = time.monotonic()
         with self.start(bucket, **changes) as run:
             found, errors = run.communicate(timeout=60)
-        self.assertEqual(found, "" if run.returncode else "".join(f"s3://{bucket}/{name}\n" for name in NAMES))
+        self.assertEqual(found, "" if run.returncode else "".join(f"{iri(bucket)}/{name}\n" for name in NAMES))
         return run.returncode, errors, time.monotonic() - begin
 
     def test_outcomes(self):
@@ -58,8 +80,18 @@ class Misbehaving(unittest.TestCase):
                 self.assertEqual((returned, errors.count("\n")), (status, 1 if status == 2 else 0), errors)
                 self.assertIn(expected, errors)
                 self.assertNotIn(SECRET, errors)
-                self.assertTrue(fewest <= self.store.requests[bucket] <= most, self.store.requests[bucket])
+                requests = self.store.requests[bucket.rpartition("/")[2]]
+                self.assertTrue(fewest <= requests <= most, requests)
                 self.assertTrue(soonest <= seconds <= latest, seconds)
+
+    def test_cut_connections(self):
+        searches = int(os.environ.get("CUT_SEARCHES", "100"))
+        with concurrent.futures.ThreadPoolExecutor(8) as pool:
+            for bucket in ("cut-5", "cut-20"):
+                with self.subTest(bucket=bucket):
+                    runs = list(pool.map(self.run_one, [bucket] * searches))
+                    self.assertEqual({run[:2] for run in runs}, {(0, "")})
+                    self.assertGreater(self.store.requests[bucket], searches)
 
     def search(self, bucket, pattern):
         with self.start(bucket, pattern) as run:
@@ -92,17 +124,28 @@ class Misbehaving(unittest.TestCase):
                 self.assertEqual(self.search("limited", pattern), self.search("gone-0", pattern))
         self.assertEqual(self.search("limited", "*")[0], 2)
 
-    def test_an_interrupt_ends_transfers_and_waits(self):
-        for bucket in ("silent", "retry-after", "trickle"):
-            with self.subTest(bucket=bucket), self.start(bucket) as run:
-                while not self.store.requests[bucket]:
+    def test_an_interrupt_ends_every_phase(self):
+        full = self.enterContext(socket.create_server(("127.0.0.1", 0), backlog=0))
+        self.enterContext(socket.create_connection(full.getsockname()))  # takes the only place: others get no response
+        phases = {"look-up": {"AWS_ENDPOINT_URL": "http://store.example", "LD_PRELOAD": SILENT_NAME_SERVERS},
+                  "connect": {"AWS_ENDPOINT_URL": "http://127.0.0.1:%d" % full.getsockname()[1]},
+                  "silent": {"AWS_CLI_READ_TIMEOUT": "0"}, "silent-body": {}, "retry-after": {}, "trickle": {}}
+        for bucket, changes in phases.items():
+            with self.subTest(bucket=bucket), self.start(bucket, **changes) as run:
+                while bucket in BEHAVIOURS and not self.store.requests[bucket]:
                     time.sleep(0.01)
                 time.sleep(0.3)
                 begin = time.monotonic()
                 run.send_signal(signal.SIGINT)
-                found, _ = run.communicate(timeout=30)
+                found, _ = run.communicate(timeout=70)
                 self.assertLess(time.monotonic() - begin, 0.5)
                 self.assertEqual((run.returncode, found), (-signal.SIGINT, ""))
+
+    def test_silent_name_servers(self):
+        begin = time.monotonic()
+        changes = {"AWS_ENDPOINT_URL": "http://store.example", "AWS_CLI_CONNECT_TIMEOUT": "1", "AWS_MAX_ATTEMPTS": "2"}
+        self.assertRegex(self.run_one("look-up", **changes, LD_PRELOAD=SILENT_NAME_SERVERS)[1], "tried 2 times")
+        self.assertLess(time.monotonic() - begin, 10)
 
     def test_certificates_are_verified(self):
         folder = self.enterContext(tempfile.TemporaryDirectory())
@@ -116,5 +159,5 @@ class Misbehaving(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    KGLOB = sys.argv.pop(1)
+    KGLOB, SILENT_NAME_SERVERS = sys.argv.pop(1), sys.argv.pop(1)
     unittest.main()

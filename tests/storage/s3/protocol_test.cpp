@@ -4,6 +4,7 @@
 #include "foundation/storage/s3/error_mapping.hpp"
 #include "foundation/storage/s3/list_page.hpp"
 #include "foundation/storage/s3/object_location.hpp"
+#include "foundation/storage/s3/redaction.hpp"
 #include "foundation/storage/s3/url.hpp"
 #include "foundation/storage/vfs/detail/iri_access.hpp"
 
@@ -14,17 +15,28 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 
 TEST(S3Url, TheBucketIsInThePathOrTheHost) {
-  char const* const cases[][3] = {
-      {"https://store/base", "My bucket", "https://store/base/My%20bucket"},
-      {"", "data-1", "https://data-1.s3.eu-1.amazonaws.com/"},
-      {"", "my.data", "https://s3.eu-1.amazonaws.com/my.data"},
-      {"", "evil.com/x", "https://s3.eu-1.amazonaws.com/evil.com%2Fx"},
+  struct Case {
+    Addressing addressing;
+    char const *endpoint, *region, *bucket, *url;
   };
-  for (auto const& [endpoint, bucket, url] : cases) {
+  Case const cases[] = {
+      {Addressing::automatic, "https://store/base", "eu-1", "My bucket", "https://store/base/My%20bucket"},
+      {Addressing::automatic, "", "eu-1", "data-1", "https://data-1.s3.eu-1.amazonaws.com/"},
+      {Addressing::automatic, "", "cn-north-1", "data-1", "https://data-1.s3.cn-north-1.amazonaws.com.cn/"},
+      {Addressing::automatic, "", "us-isob-east-1", "d.a", "https://s3.us-isob-east-1.sc2s.sgov.gov/d.a"},
+      {Addressing::automatic, "", "eu-1", "my.data", "https://s3.eu-1.amazonaws.com/my.data"},
+      {Addressing::automatic, "", "eu-1", "evil.com/x", "https://s3.eu-1.amazonaws.com/evil.com%2Fx"},
+      {Addressing::path, "", "eu-1", "data-1", "https://s3.eu-1.amazonaws.com/data-1"},
+      {Addressing::virtualHost, "http://store:8080/base", "eu-1", "data-1", "http://data-1.store:8080/base/"},
+      {Addressing::virtualHost, "http://store", "eu-1", "Data", "http://store/Data"},
+      {Addressing::virtualHost, "http://127.0.0.1:80", "eu-1", "data-1", "http://127.0.0.1:80/data-1"},
+      {Addressing::virtualHost, "http://[::1]:80", "eu-1", "data-1", "http://[::1]:80/data-1"},
+  };
+  for (Case const& c : cases) {
     Configuration configuration;
-    configuration.endpoint = endpoint;
-    configuration.region = "eu-1";
-    EXPECT_EQ(bucketUrl(configuration, bucket), url);
+    configuration.endpoint = c.endpoint;
+    configuration.addressing = c.addressing;
+    EXPECT_EQ(bucketUrl(configuration, c.region, c.bucket), c.url);
   }
 }
 
@@ -66,6 +78,29 @@ TEST(S3ListPage, OrderEncodingAndUnknownElementsDoNotMatter) {
   EXPECT_EQ(page.continuationToken, "1+/=&");
   EXPECT_THAT(parseListPage(pageOf("<Contents><Key>%+&#x1F600;&#49;</Key></Contents>" + lastPage)).keys,
               ElementsAre("%+\U0001F6001"));
+}
+
+TEST(S3ListPage, FactsThatCanBeUnderstoodAreKept) {
+  struct Case {
+    std::string object;
+    vfs::EntryFacts facts;
+  };
+  Case const cases[] = {
+      {"<Size>12345678901</Size><LastModified>2024-02-29T23:59:58.120Z</LastModified>"
+       "<StorageClass>GLACIER</StorageClass><ETag>&quot;d4-2&quot;</ETag>",
+       {.size = 12345678901,
+        .modified = vfs::Timestamp{1709251198, 120000000},
+        .etag = "d4-2",
+        .storageClass = "GLACIER"}},
+      {"<Size>0</Size><LastModified>1969-12-31T23:59:59.5+00:00</LastModified><ETag>d4</ETag>",
+       {.size = 0, .modified = vfs::Timestamp{-1, 500000000}, .etag = "d4"}},
+      {"<Size>-1</Size><LastModified>yesterday</LastModified><ETag>\"</ETag>", {.etag = "\""}},
+      {"<Size>1 </Size><LastModified>2023-02-29T00:00:00Z</LastModified>", {}},
+  };
+  for (auto const& [object, facts] : cases) {
+    ListPage const page = parseListPage(pageOf("<Contents><Key>a</Key>" + object + "</Contents>" + lastPage), true);
+    EXPECT_THAT(page.facts, ElementsAre(facts)) << object;
+  }
 }
 
 TEST(S3ListPage, MalformedPagesAreRefused) {
@@ -121,6 +156,26 @@ TEST(S3ListPage, PagesMustAgreeWithEachOther) {
     check.accept(second);
     EXPECT_FALSE(check.isOrdered());
     EXPECT_THROW(check.accept({second.keys, {}, true, "3"}), MalformedPage);
+  }
+}
+
+TEST(S3Redaction, SecretsAreRecognisedHoweverTheyAreWritten) {
+  struct Case {
+    std::vector<std::string> secrets;
+    std::string text, expected;
+  };
+  Case const cases[] = {
+      {{"hush+/", ""}, "a hush+/, hush%2B/ %68ush%2b%2F aHVzaCsv; hush%2", "a ***, *** *** ***; hush%2"},
+      {userInformation("http://me:pa%24s@host"), "me:pa%24s me:pa$s pa$s pa%24s bWU6cGEkcw== m%65:pa%24s; me pa",
+       "*** *** *** *** ***== ***; me pa"},
+      {userInformation("me:pass@w@host"), "me:pass@w pass@w; host@", "*** ***; host@"},
+      {userInformation("http://a@host"), "http://a@host; a", "http://***host; a"},
+      {userInformation("http://host:99"), "http://host:99", "http://host:99"},
+  };
+  for (Case const& c : cases) {
+    std::string text = c.text;
+    redact(text, c.secrets);
+    EXPECT_EQ(text, c.expected);
   }
 }
 
