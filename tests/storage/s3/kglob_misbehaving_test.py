@@ -38,6 +38,7 @@ OUTCOMES = {
     "moving": (2, 'in region "eu-2", not "eu-1"', 2, 2, 0, 8),
     "moved-away": (2, 'in region "elsewhere.example/"', 1, 1, 0, 8),
     "password": (2, "HTTP 403: ***== *** *** ***\n", 1, 1, 0, 8),
+    "bad-proxy": (2, "proxy syntax in 'http://***@:99999999'\n", 0, 0, 0, 8),  # not tried again
     "s3a://well": (0, "", 1, 1, 0, 8),
     "s3n://in-host": (0, "", 1, 1, 0, 8),
     "payer": (0, "", 1, 1, 0, 8),
@@ -46,6 +47,7 @@ OUTCOMES = {
 CHANGES = {
     "silent": {"AWS_CLI_READ_TIMEOUT": "2", "AWS_MAX_ATTEMPTS": "2"},
     "password": {"http_proxy": "http://me:pass%2Bw%C3%B6rd@127.0.0.1:{port}", "AWS_ENDPOINT_URL": "http://store.example"},
+    "bad-proxy": {"http_proxy": "http://me:word@:99999999", "AWS_ENDPOINT_URL": "http://store.example"},
     "s3n://in-host": {"AWS_S3_ADDRESSING_STYLE": "virtual", "AWS_ENDPOINT_URL": "http://localhost:{port}"},
     "payer": {"AWS_REQUEST_PAYER": "requester"},
     "unsigned": {"AWS_NO_SIGN_REQUEST": "true"},
